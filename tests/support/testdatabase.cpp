@@ -140,7 +140,9 @@ QString createServerDatabase(const PgServer& server, QString* error)
     const QString name =
         QStringLiteral("zu_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(n.fetchAndAddRelaxed(1));
     const bool ok = withAdminConnection(server, error, [&](QSqlQuery& q) {
-        return q.exec(QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name));
+        const QString create =
+            QStringLiteral("create database %1 encoding 'UTF8' template template0").arg(name);
+        return q.exec(create + QLatin1String(" strategy file_copy")) || q.exec(create);
     });
     return ok ? name : QString();
 }
@@ -206,8 +208,13 @@ public:
         }
         static QAtomicInteger<int> n;
         const QString name = QStringLiteral("%1_%2").arg(m_serverTemplate).arg(n.fetchAndAddRelaxed(1));
+        // A copy of the template's files costs a tenth of logging every page of it, which is the
+        // default from PostgreSQL 15; the test server does not sync its files, so the checkpoints
+        // around the copy are cheap.
         const bool ok = withAdminConnection(server, error, [&](QSqlQuery& q) {
-            return q.exec(QStringLiteral("create database %1 template %2").arg(name, m_serverTemplate));
+            const QString create =
+                QStringLiteral("create database %1 template %2").arg(name, m_serverTemplate);
+            return q.exec(create + QLatin1String(" strategy file_copy")) || q.exec(create);
         });
         return ok ? name : QString();
     }
