@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace zu::test {
 
@@ -94,36 +95,59 @@ QByteArray TestHome::read(const QString& relative) const
 
 namespace {
 
-QString adminConnectionName()
+// A new session costs the server tens of milliseconds of page faults after its fork, as much as
+// copying a database; a test case would open two just to create and drop its own. So the main
+// thread keeps one session per server for these statements, and opens it again when a test ended
+// it. Other threads open their own each time.
+QSqlDatabase adminConnection(const PgServer& server, bool* kept)
 {
+    *kept =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     static QAtomicInteger<int> n;
-    return QStringLiteral("zu-test-admin-%1").arg(n.fetchAndAddRelaxed(1));
+    const QString name = *kept ? QStringLiteral("zu-test-admin-%1-%2").arg(server.host).arg(server.port)
+                               : QStringLiteral("zu-test-admin-%1").arg(n.fetchAndAddRelaxed(1));
+    if (*kept && QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name, false);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setDatabaseName(QStringLiteral("postgres"));
+    return db;
 }
 
 template <typename F> bool withAdminConnection(const PgServer& server, QString* error, F&& body)
 {
-    const QString name = adminConnectionName();
+    bool kept = false;
     bool ok = false;
+    QString name;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-        } else {
+        QSqlDatabase db = adminConnection(server, &kept);
+        name = db.connectionName();
+        // A kept session may have been ended since it was last used: a failure there is tried
+        // once more on a new one.
+        const bool wasOpen = db.isOpen();
+        for (int attempt = wasOpen ? 0 : 1; attempt < 2 && !ok; ++attempt) {
+            if (attempt == 1) {
+                db.close();
+                if (!db.open()) {
+                    if (error)
+                        *error = db.lastError().text();
+                    break;
+                }
+            }
             QSqlQuery q(db);
             ok = body(q);
             if (!ok && error)
                 *error = q.lastError().text();
             q.finish();
         }
-        db.close();
+        if (!kept)
+            db.close();
     }
-    QSqlDatabase::removeDatabase(name);
+    if (!kept)
+        QSqlDatabase::removeDatabase(name);
     return ok;
 }
 
