@@ -189,13 +189,14 @@ QString embeddedDatabaseFault(const QString& file)
 }
 
 QString restoreEmbeddedDatabase(const QString& live, const QString& source, const QString& safetyFolder,
-                                const QDateTime& now, const std::function<void()>& whileLocked)
+                                const QDateTime& now, const std::function<void()>& whileLocked,
+                                std::chrono::milliseconds patience)
 {
     if (const QString fault = embeddedDatabaseFault(source); !fault.isEmpty())
         throw CommandError(fault);
     QLockFile restoring(restoreLockPath(live));
     restoring.setStaleLockTime(0);
-    if (!restoring.tryLock(3000))
+    if (!restoring.tryLock(patience))
         throw CommandError(restoring.error() == QLockFile::LockFailedError
                                ? QStringLiteral("另一台电脑正在恢复这个数据库，请稍后再试。")
                                : QStringLiteral("无法在 %1 旁建立锁文件")

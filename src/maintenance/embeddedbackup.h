@@ -2,6 +2,7 @@
 
 #include "backupfiles.h"
 
+#include <chrono>
 #include <functional>
 #include <QDateTime>
 #include <QString>
@@ -30,8 +31,10 @@ QString embeddedDatabaseFault(const QString& file);
 // write waits until the restored data is in place (one that waits too long fails and is told
 // that the database is being restored). Nothing saved is lost: a write before is in the safety
 // copy, a write after goes into the restored data. `whileLocked` runs while the lock is held.
+// A restore that another program is running is waited for up to `patience`, then refused.
 // Returns the safety copy's path. Throws CommandError or DbError; `live` is then unchanged.
 QString restoreEmbeddedDatabase(const QString& live, const QString& source, const QString& safetyFolder,
-                                const QDateTime& now, const std::function<void()>& whileLocked = {});
+                                const QDateTime& now, const std::function<void()>& whileLocked = {},
+                                std::chrono::milliseconds patience = std::chrono::seconds(3));
 
 } // namespace zu

@@ -135,7 +135,7 @@ private slots:
             QVERIFY(running.tryLock(0));
             QVERIFY(restoreRunning(live));
             try {
-                restoreEmbeddedDatabase(live, backup, folder, kNow);
+                restoreEmbeddedDatabase(live, backup, folder, kNow, {}, std::chrono::milliseconds(50));
                 QFAIL("a second restore ran");
             } catch (const CommandError& e) {
                 QCOMPARE(e.text(), QStringLiteral("另一台电脑正在恢复这个数据库，请稍后再试。"));
