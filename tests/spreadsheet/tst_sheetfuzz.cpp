@@ -1,6 +1,9 @@
 #include "spreadsheet/sheetreaderprocess.h"
+#include "spreadsheet/sheetstream.h"
 #include "spreadsheet/spreadsheetwriter.h"
+#include "spreadsheet/workbookfile.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +76,25 @@ QByteArray damage(QByteArray bytes, QRandomGenerator& random)
     return bytes;
 }
 
+// Reads the active sheet as the reader program does, in this process.
+bool readHere(const QString& path, SheetData* data, QString* reason)
+{
+    const std::unique_ptr<WorkbookFile> book = WorkbookFile::open(path, reason);
+    if (!book)
+        return false;
+    QBuffer lines;
+    lines.open(QIODevice::WriteOnly);
+    return writeSheetStream(*book, -1, &lines, reason) && data->parse(lines.data(), reason);
+}
+
+void checkRead(const SheetData& data)
+{
+    QVERIFY(data.recordCount() >= 0 && data.columnCount() >= 0);
+    QVERIFY(data.chosenSheet() >= 0 && data.chosenSheet() < data.sheets().size());
+    for (int i = 0; i < data.recordCount(); ++i)
+        QVERIFY(data.record(i).sheetRow >= 1);
+}
+
 } // namespace
 
 class TestSheetFuzz final : public QObject
@@ -80,7 +102,9 @@ class TestSheetFuzz final : public QObject
     Q_OBJECT
 private slots:
     // Damaged copies of files of several programs never take the reading path down or hang it:
-    // each gives the cells or an error that names the file.
+    // each gives the cells or a reason. Every copy is read in this process, where a crash or an
+    // endless loop ends the test; every sixth also through the reader program, as the import
+    // reads, where the error names the file.
     void damagedFilesGiveResultsOrErrors()
     {
         const QString fixtures = QStringLiteral(ZU_IMPORT_FIXTURES "/");
@@ -97,9 +121,10 @@ private slots:
         for (const auto& source : sources)
             QVERIFY(!source.second.isEmpty());
         constexpr int kCopies = 60;
+        constexpr int kThroughTheProgramEvery = 6;
         QRandomGenerator random(20240305);
         QTemporaryDir dir;
-        int read = 0, refused = 0, crashed = 0;
+        int read = 0, refused = 0, crashed = 0, throughTheProgram = 0;
         QElapsedTimer t;
         t.start();
         for (qsizetype s = 0; s < sources.size(); ++s) {
@@ -112,16 +137,22 @@ private slots:
                 out.close();
                 SheetData data;
                 QString error;
-                QElapsedTimer one;
-                one.start();
-                if (SheetReaderProcess::read(file, -1, &data, &error)) {
+                if (readHere(file, &data, &error)) {
                     ++read;
-                    QVERIFY(data.recordCount() >= 0 && data.columnCount() >= 0);
-                    QVERIFY(data.chosenSheet() >= 0 && data.chosenSheet() < data.sheets().size());
-                    for (int i = 0; i < data.recordCount(); ++i)
-                        QVERIFY(data.record(i).sheetRow >= 1);
+                    checkRead(data);
                 } else {
                     ++refused;
+                    QVERIFY2(!error.isEmpty(), qPrintable(file));
+                }
+                if (QTest::currentTestFailed() || copy % kThroughTheProgramEvery != 0)
+                    continue;
+                ++throughTheProgram;
+                QElapsedTimer one;
+                one.start();
+                SheetData fromTheProgram;
+                if (SheetReaderProcess::read(file, -1, &fromTheProgram, &error)) {
+                    checkRead(fromTheProgram);
+                } else {
                     QVERIFY2(error.startsWith(QStringLiteral("无法读取文件 ") +
                                               QFileInfo(file).absoluteFilePath() + QStringLiteral("：")),
                              qPrintable(error));
@@ -130,9 +161,10 @@ private slots:
                 QVERIFY2(one.elapsed() < 15000, qPrintable(file));
             }
         }
-        qInfo(
-            "%d damaged files: %d read, %d refused (%d of them by a reader that ended abnormally) in %.1f s",
-            kCopies * int(sources.size()), read, refused, crashed, t.elapsed() / 1000.0);
+        qInfo("%d damaged files: %d read, %d refused; %d read again by the reader program, %d of them "
+              "ending abnormally; in %.1f s",
+              kCopies * int(sources.size()), read, refused, throughTheProgram, crashed, t.elapsed() / 1000.0);
+        QVERIFY(read > 0 && refused > 0);
         // Our own readers end every reading themselves, with the cells or with a reason.
         QCOMPARE(crashed, 0);
     }

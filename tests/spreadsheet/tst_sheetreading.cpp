@@ -1451,7 +1451,11 @@ void TestSheetReading::readerProcessFailuresBecomeErrors()
     const QString file = path(behaviour + QStringLiteral(".xls"));
     QVERIFY(writeFile(file, "x"));
     const SheetReadLimits limits{
-        .memoryBytes = 512ll << 20, .cpuSeconds = 1, .wallSeconds = 3, .outputBytes = 1 << 20};
+        .memoryBytes = 512ll << 20,
+        .cpuSeconds = 1,
+        // A reader that only waits is ended by the clock: one second is enough to show it.
+        .wallSeconds = behaviour == QLatin1String("sleep") ? 1 : 3,
+        .outputBytes = 1 << 20};
     SheetData data;
     QString error;
     QElapsedTimer t;
