@@ -161,40 +161,47 @@ bool exportedTo(ListGrid& grid, DataSet& list, const QString& file)
     return runExport(grid, list);
 }
 
-// The cells LibreOffice reads from a file, through its CSV export (of the first worksheet, or of
-// the worksheet `sheet` counted from 1); empty with the reason in *why.
-QList<QStringList> libreOfficeCells(const QString& soffice, const QString& file, const QString& filter,
-                                    const QString& home, QString* why, int sheet = 0)
+// The cells LibreOffice reads from each of `files`, through its CSV export of the first worksheet,
+// or of the worksheet `sheet` counted from 1: one list of rows per file, from one start of
+// LibreOffice (a start costs seconds). Empty with the reason in *why.
+QList<QList<QStringList>> libreOfficeCells(const QString& soffice, const QStringList& files,
+                                           const QString& home, QString* why, int sheet = 0)
 {
     QProcess lo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     lo.setProcessEnvironment(env);
     const QString folder = home + QStringLiteral("/csv");
+    // LibreOffice tells the formats apart by their content, as a user's double click would.
     lo.start(soffice,
-             {QStringLiteral("--headless"), QStringLiteral("--infilter=") + filter,
-              QStringLiteral("--convert-to"),
-              QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1") +
-                  (sheet > 0 ? QStringLiteral(",,0,false,true,false,false,false,%1").arg(sheet) : QString()),
-              QStringLiteral("--outdir"), folder, file});
+             QStringList{QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1") +
+                             (sheet > 0 ? QStringLiteral(",,0,false,true,false,false,false,%1").arg(sheet)
+                                        : QString()),
+                         QStringLiteral("--outdir"), folder} +
+                 files);
     if (!lo.waitForFinished(120000)) {
         *why = QStringLiteral("LibreOffice did not finish");
         return {};
     }
-    // A chosen worksheet is written as <name>-<sheet's name>.csv.
-    const QString written = QFileInfo(file).completeBaseName() +
-                            (sheet > 0 ? QStringLiteral("-Sheet%1").arg(sheet) : QString()) +
-                            QStringLiteral(".csv");
-    QFile csv(folder + QLatin1Char('/') + written);
-    if (!csv.open(QIODevice::ReadOnly)) {
-        *why = QString::fromLocal8Bit(lo.readAllStandardError()) +
-               QDir(folder).entryList(QDir::Files).join(u' ');
-        return {};
+    QList<QList<QStringList>> cells;
+    for (const QString& file : files) {
+        // A chosen worksheet is written as <name>-<sheet's name>.csv.
+        const QString written = QFileInfo(file).completeBaseName() +
+                                (sheet > 0 ? QStringLiteral("-Sheet%1").arg(sheet) : QString()) +
+                                QStringLiteral(".csv");
+        QFile csv(folder + QLatin1Char('/') + written);
+        if (!csv.open(QIODevice::ReadOnly)) {
+            *why = QString::fromLocal8Bit(lo.readAllStandardError()) +
+                   QDir(folder).entryList(QDir::Files).join(u' ');
+            return {};
+        }
+        QList<QStringList> seen;
+        if (!parseCsv(csv.readAll(), &seen, why))
+            return {};
+        cells << seen;
     }
-    QList<QStringList> seen;
-    if (!parseCsv(csv.readAll(), &seen, why))
-        return {};
-    return seen;
+    return cells;
 }
 
 // Keeps every cell as the file would get it, with its style, on sheets of `rows` rows. Told to,
@@ -678,12 +685,11 @@ private slots:
         if (soffice.isEmpty())
             QSKIP("LibreOffice (soffice) is not installed here: the second sheet is checked by FreeXL only");
         QString why;
-        const QList<QStringList> second =
-            libreOfficeCells(soffice, file, QStringLiteral("MS Excel 97"), out.path(), &why, 2);
+        const QList<QList<QStringList>> second = libreOfficeCells(soffice, {file}, out.path(), &why, 2);
         QVERIFY2(!second.isEmpty(), qPrintable(why));
-        QCOMPARE(second, (QList<QStringList>{{QStringLiteral("客户名称"), QStringLiteral("数量")},
-                                             {QStringLiteral("客户65535"), QStringLiteral("65535")},
-                                             {QStringLiteral("65536"), QString()}}));
+        QCOMPARE(second.first(), (QList<QStringList>{{QStringLiteral("客户名称"), QStringLiteral("数量")},
+                                                     {QStringLiteral("客户65535"), QStringLiteral("65535")},
+                                                     {QStringLiteral("65536"), QString()}}));
     }
 
     void rowBeingEditedExportsItsBuffer()
@@ -774,22 +780,12 @@ private slots:
     // A second spreadsheet program reads an exported file, in each format the export writes, as
     // the program's own reader does: the same cells, with the texts the grid shows (and for .xls
     // the same as FreeXL).
-    void libreOfficeReadsTheExport_data()
-    {
-        QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("filter");
-        QTest::newRow("xls") << QStringLiteral("客户.xls") << QStringLiteral("MS Excel 97");
-        QTest::newRow("xlsx") << QStringLiteral("客户.xlsx") << QStringLiteral("Calc MS Excel 2007 XML");
-    }
     void libreOfficeReadsTheExport()
     {
-        QFETCH(QString, fileName);
-        QFETCH(QString, filter);
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         if (soffice.isEmpty())
             QSKIP(
                 "LibreOffice (soffice) is not installed here: the check against a second reader is skipped");
-        const bool xlsx = fileName.endsWith(QLatin1String(".xlsx"));
         zu::test::TestDatabase db(QStringLiteral("sqlite"));
         QVERIFY2(db.ok(), qPrintable(db.error()));
         showColumns({QStringLiteral("CustName"), QStringLiteral("IDCode"), QStringLiteral("Number"),
@@ -798,12 +794,6 @@ private slots:
         addThreeCustomers();
         CustomerGrid g;
         QTemporaryDir out;
-        const QString file = out.filePath(fileName);
-        QVERIFY(exportedTo(g.grid, g.list, file));
-
-        SpreadsheetReader reader;
-        QString why;
-        QVERIFY2(reader.open(file, &why), qPrintable(why));
         const QList<QStringList> expected{
             {QStringLiteral("客户名称"), QStringLiteral("客户编码"), QStringLiteral("数量"),
              QStringLiteral("单价"), QStringLiteral("购买日期"), QStringLiteral("用户提醒"),
@@ -817,18 +807,28 @@ private slots:
              QStringLiteral("2023-12-31"), QString(), QString()},
             {QStringLiteral("3"), QString(), QString(), QString(), QString(), QString(), QString()},
         };
-        QCOMPARE(reader.rowCount(), 5);
-        QCOMPARE(reader.text(0, 0), QStringLiteral("客户名称"));
-        QCOMPARE(reader.text(1, 0), QStringLiteral("张三"));
-        QCOMPARE(reader.rows(), expected);
-        if (!xlsx) {
-            const QList<QStringList> freexl = shownTexts(freexlCells(file));
-            QCOMPARE(freexl.size(), 5);
-            QCOMPARE(freexl, expected);
+        // The .xlsx file is named so that its converted copy cannot be mistaken for the other's.
+        const QStringList files{out.filePath(QStringLiteral("客户.xls")),
+                                out.filePath(QStringLiteral("客户二.xlsx"))};
+        QList<QList<QStringList>> ours;
+        for (const QString& file : files) {
+            QVERIFY(exportedTo(g.grid, g.list, file));
+            SpreadsheetReader reader;
+            QString why;
+            QVERIFY2(reader.open(file, &why), qPrintable(file + why));
+            QCOMPARE(reader.rowCount(), 5);
+            QCOMPARE(reader.text(0, 0), QStringLiteral("客户名称"));
+            QCOMPARE(reader.text(1, 0), QStringLiteral("张三"));
+            QCOMPARE(reader.rows(), expected);
+            ours << reader.rows();
         }
-        const QList<QStringList> seen = libreOfficeCells(soffice, file, filter, out.path(), &why);
-        QVERIFY2(!seen.isEmpty(), qPrintable(why));
-        QCOMPARE(seen, reader.rows());
+        const QList<QStringList> freexl = shownTexts(freexlCells(files.first()));
+        QCOMPARE(freexl.size(), 5);
+        QCOMPARE(freexl, expected);
+        QString why;
+        const QList<QList<QStringList>> seen = libreOfficeCells(soffice, files, out.path(), &why);
+        QVERIFY2(seen.size() == files.size(), qPrintable(why));
+        QCOMPARE(seen, ours);
     }
 
     // A text longer than a cell holds is cut with a mark; the export goes on and says so once.
