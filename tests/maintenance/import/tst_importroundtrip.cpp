@@ -149,14 +149,15 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("customers");
-        // Every kind of value turns up within the first few thousand customers; a list longer than
-        // an .xls sheet is the next case's.
-        QTest::newRow("sqlite, xls") << QStringLiteral("sqlite") << QStringLiteral("客户信息.xls") << 3000;
-        QTest::newRow("sqlite, xlsx") << QStringLiteral("sqlite") << QStringLiteral("客户信息.xlsx") << 3000;
+        // Every kind of value turns up within the first 1,500 customers, the longest cycle of
+        // fillCustomers() (and three of the import's batches); a list longer than an .xls sheet is
+        // the next case's.
+        QTest::newRow("sqlite, xls") << QStringLiteral("sqlite") << QStringLiteral("客户信息.xls") << 1500;
+        QTest::newRow("sqlite, xlsx") << QStringLiteral("sqlite") << QStringLiteral("客户信息.xlsx") << 1500;
         QTest::newRow("postgres, xls")
-            << QStringLiteral("postgres") << QStringLiteral("客户信息.xls") << 3000;
+            << QStringLiteral("postgres") << QStringLiteral("客户信息.xls") << 1500;
         QTest::newRow("postgres, xlsx")
-            << QStringLiteral("postgres") << QStringLiteral("客户信息.xlsx") << 3000;
+            << QStringLiteral("postgres") << QStringLiteral("客户信息.xlsx") << 1500;
     }
     void ownExportComesBackTheSame()
     {
