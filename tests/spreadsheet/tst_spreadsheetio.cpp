@@ -1,10 +1,13 @@
 #include "spreadsheet/csvparser.h"
 #include "spreadsheet/numberformat.h"
+#include "spreadsheet/sheetstream.h"
 #include "spreadsheet/spreadsheetreader.h"
 #include "spreadsheet/spreadsheetwriter.h"
+#include "spreadsheet/workbookfile.h"
 #include "spreadsheet/zippackage.h"
 #include "storedzip.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -260,11 +263,20 @@ void TestSpreadsheetIo::xlsxLimits()
     XlsxWriter wide;
     QVERIFY(wide.writeText(70000, 300, QStringLiteral("远处")));
     QVERIFY2(wide.save(file, &error), qPrintable(error));
-    SpreadsheetReader reader;
-    QVERIFY2(reader.open(file, &error), qPrintable(error));
-    QCOMPARE(reader.rowCount(), 70001);
-    QCOMPARE(reader.columnCount(), 301);
-    QCOMPARE(reader.text(70000, 300), QStringLiteral("远处"));
+    // Read as the import reads it: a whole grid of 70,001 by 301 cells would take half a gigabyte.
+    const std::unique_ptr<WorkbookFile> book = WorkbookFile::open(file, &error);
+    QVERIFY2(book, qPrintable(error));
+    QBuffer lines;
+    lines.open(QIODevice::WriteOnly);
+    QVERIFY2(writeSheetStream(*book, -1, &lines, &error), qPrintable(error));
+    SheetData data;
+    QVERIFY2(data.parse(lines.data(), &error), qPrintable(error));
+    QCOMPARE(data.titles(), QStringList());
+    QCOMPARE(data.recordCount(), 1);
+    QCOMPARE(data.record(0).sheetRow, 70001);
+    QCOMPARE(data.columnCount(), 301);
+    QCOMPARE(data.record(0).cellText(300), QStringLiteral("远处"));
+    QCOMPARE(data.record(0).cellText(299), QString());
 }
 
 void TestSpreadsheetIo::xlsxDatesAndFormulas()
