@@ -446,6 +446,7 @@ private slots:
         TfrmMain main;
         int opened = 0;
         main.setReminderWindow([&opened] { ++opened; });
+        main.Timer1().setInterval(1); // its second's delay is the main window tests' concern
         logInWith(granted);
         main.ApplyUserRights();
         main.show();
