@@ -161,12 +161,23 @@ bool exportedTo(ListGrid& grid, DataSet& list, const QString& file)
     return runExport(grid, list);
 }
 
-// The cells LibreOffice reads from each of `files`, through its CSV export of the first worksheet,
-// or of the worksheet `sheet` counted from 1: one list of rows per file, from one start of
-// LibreOffice (a start costs seconds). Empty with the reason in *why.
-QList<QList<QStringList>> libreOfficeCells(const QString& soffice, const QStringList& files,
-                                           const QString& home, QString* why, int sheet = 0)
+// A worksheet of an exported file: the file, and the sheet's name as our own reader gives it.
+struct ExportedSheet
 {
+    QString file;
+    QString name;
+};
+
+// The cells LibreOffice reads from each of `sheets`, through its CSV export of every worksheet of
+// their files: one list of rows per sheet, from one start of LibreOffice (a start costs seconds).
+// Empty with the reason in *why.
+QList<QList<QStringList>> libreOfficeCells(const QString& soffice, const QList<ExportedSheet>& sheets,
+                                           const QString& home, QString* why)
+{
+    QStringList files;
+    for (const ExportedSheet& sheet : sheets)
+        if (!files.contains(sheet.file))
+            files << sheet.file;
     QProcess lo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -175,9 +186,8 @@ QList<QList<QStringList>> libreOfficeCells(const QString& soffice, const QString
     // LibreOffice tells the formats apart by their content, as a user's double click would.
     lo.start(soffice,
              QStringList{QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1") +
-                             (sheet > 0 ? QStringLiteral(",,0,false,true,false,false,false,%1").arg(sheet)
-                                        : QString()),
+                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+                                        "false,false,-1"),
                          QStringLiteral("--outdir"), folder} +
                  files);
     if (!lo.waitForFinished(120000)) {
@@ -185,14 +195,14 @@ QList<QList<QStringList>> libreOfficeCells(const QString& soffice, const QString
         return {};
     }
     QList<QList<QStringList>> cells;
-    for (const QString& file : files) {
-        // A chosen worksheet is written as <name>-<sheet's name>.csv.
-        const QString written = QFileInfo(file).completeBaseName() +
-                                (sheet > 0 ? QStringLiteral("-Sheet%1").arg(sheet) : QString()) +
-                                QStringLiteral(".csv");
+    for (const ExportedSheet& sheet : sheets) {
+        // Every worksheet is written as <file's name>-<sheet's name>.csv.
+        const QString written =
+            QFileInfo(sheet.file).completeBaseName() + QLatin1Char('-') + sheet.name + QStringLiteral(".csv");
         QFile csv(folder + QLatin1Char('/') + written);
         if (!csv.open(QIODevice::ReadOnly)) {
-            *why = QString::fromLocal8Bit(lo.readAllStandardError()) +
+            *why = written + QStringLiteral(" is missing: ") +
+                   QString::fromLocal8Bit(lo.readAllStandardError()) +
                    QDir(folder).entryList(QDir::Files).join(u' ');
             return {};
         }
@@ -679,17 +689,6 @@ private slots:
         QCOMPARE(describe(book.cell(1, 1)), QStringLiteral("int:65535"));
         QCOMPARE(describe(book.cell(2, 0)), QStringLiteral("int:65536"));
         QCOMPARE(describe(book.cell(2, 1)), QStringLiteral("null"));
-
-        // A spreadsheet program sees the second sheet too.
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed here: the second sheet is checked by FreeXL only");
-        QString why;
-        const QList<QList<QStringList>> second = libreOfficeCells(soffice, {file}, out.path(), &why, 2);
-        QVERIFY2(!second.isEmpty(), qPrintable(why));
-        QCOMPARE(second.first(), (QList<QStringList>{{QStringLiteral("客户名称"), QStringLiteral("数量")},
-                                                     {QStringLiteral("客户65535"), QStringLiteral("65535")},
-                                                     {QStringLiteral("65536"), QString()}}));
     }
 
     void rowBeingEditedExportsItsBuffer()
@@ -779,7 +778,7 @@ private slots:
 
     // A second spreadsheet program reads an exported file, in each format the export writes, as
     // the program's own reader does: the same cells, with the texts the grid shows (and for .xls
-    // the same as FreeXL).
+    // the same as FreeXL). A list longer than an .xls sheet holds is read on in the second sheet.
     void libreOfficeReadsTheExport()
     {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -792,7 +791,6 @@ private slots:
                      QStringLiteral("Price"), QStringLiteral("EmptionDate"), QStringLiteral("remind"),
                      QStringLiteral("Remark")});
         addThreeCustomers();
-        CustomerGrid g;
         QTemporaryDir out;
         const QList<QStringList> expected{
             {QStringLiteral("客户名称"), QStringLiteral("客户编码"), QStringLiteral("数量"),
@@ -810,24 +808,52 @@ private slots:
         // The .xlsx file is named so that its converted copy cannot be mistaken for the other's.
         const QStringList files{out.filePath(QStringLiteral("客户.xls")),
                                 out.filePath(QStringLiteral("客户二.xlsx"))};
+        QList<ExportedSheet> sheets;
         QList<QList<QStringList>> ours;
-        for (const QString& file : files) {
-            QVERIFY(exportedTo(g.grid, g.list, file));
-            SpreadsheetReader reader;
-            QString why;
-            QVERIFY2(reader.open(file, &why), qPrintable(file + why));
-            QCOMPARE(reader.rowCount(), 5);
-            QCOMPARE(reader.text(0, 0), QStringLiteral("客户名称"));
-            QCOMPARE(reader.text(1, 0), QStringLiteral("张三"));
-            QCOMPARE(reader.rows(), expected);
-            ours << reader.rows();
+        {
+            CustomerGrid g;
+            for (const QString& file : files) {
+                QVERIFY(exportedTo(g.grid, g.list, file));
+                SpreadsheetReader reader;
+                QString why;
+                QVERIFY2(reader.open(file, &why), qPrintable(file + why));
+                QCOMPARE(reader.rowCount(), 5);
+                QCOMPARE(reader.text(0, 0), QStringLiteral("客户名称"));
+                QCOMPARE(reader.text(1, 0), QStringLiteral("张三"));
+                QCOMPARE(reader.rows(), expected);
+                sheets << ExportedSheet{file, reader.sheetName()};
+                ours << reader.rows();
+            }
         }
         const QList<QStringList> freexl = shownTexts(freexlCells(files.first()));
         QCOMPARE(freexl.size(), 5);
         QCOMPARE(freexl, expected);
+
+        // 65,536 customers: the titles and 65,535 of them fill the first sheet.
+        showColumns({QStringLiteral("CustName"), QStringLiteral("Number")});
+        Query(data().conn())
+            .exec(
+                QStringLiteral("with recursive n(i) as (select 3 union all select i + 1 from n where i < ?) "
+                               "insert into T_Cust (CustName, Number) select '客户' || i, i from n"),
+                {65535});
+        const QString longList = out.filePath(QStringLiteral("大.xls"));
+        {
+            CustomerGrid g;
+            QCOMPARE(g.list.recordCount(), 65536);
+            QVERIFY(exportedTo(g.grid, g.list, longList));
+        }
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            SpreadsheetReader reader;
+            QString why;
+            QVERIFY2(reader.open(longList, &why, sheet), qPrintable(why));
+            QCOMPARE(reader.rowCount(), sheet == 0 ? 65536 : 3);
+            sheets << ExportedSheet{longList, reader.sheetName()};
+            ours << reader.rows();
+        }
+
         QString why;
-        const QList<QList<QStringList>> seen = libreOfficeCells(soffice, files, out.path(), &why);
-        QVERIFY2(seen.size() == files.size(), qPrintable(why));
+        const QList<QList<QStringList>> seen = libreOfficeCells(soffice, sheets, out.path(), &why);
+        QVERIFY2(seen.size() == sheets.size(), qPrintable(why));
         QCOMPARE(seen, ours);
     }
 
