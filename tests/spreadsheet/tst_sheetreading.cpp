@@ -319,6 +319,10 @@ void TestSheetReading::numberFormats_data()
         << 8.0 << QStringLiteral("[$;-804]0.00") << QStringLiteral(";8.00");
     QTest::newRow("backslash at the end") << 5.0 << QStringLiteral("0\\") << QStringLiteral("5");
     QTest::newRow("text section only") << 7.0 << QStringLiteral("@") << QStringLiteral("7");
+    // A single section of words and no place for the number would hide the number behind the
+    // same words in every cell: the number is read as it is.
+    QTest::newRow("words only") << 7.0 << QStringLiteral("\"已付\"") << QStringLiteral("7");
+    QTest::newRow("words only, negative") << -7.5 << QStringLiteral("\"已付\"") << QStringLiteral("-7.5");
     QTest::newRow("negative that rounds to zero")
         << -0.004 << QStringLiteral("0.00") << QStringLiteral("0.00");
     QTest::newRow("negative that rounds to one cent")
