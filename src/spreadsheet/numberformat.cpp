@@ -429,7 +429,7 @@ QString formatCellNumber(double value, const QString& code)
         return numberText(value);
     if (!section.hasPlaceholder && countOf(section, FormatToken::Kind::General) == 0 && chosen == 0 &&
         sections.size() == 1)
-        return numberText(value); // "@" alone and similar: the number as it is
+        return numberText(value); // words alone would hide every number: the number as it is
     const QString text = renderSection(section, std::fabs(value));
     if (value < 0 && !ownSign && !showsOnlyZeros(text))
         return QLatin1Char('-') + text;
