@@ -101,6 +101,21 @@ class TestRemindCenter final : public QObject
 {
     Q_OBJECT
 private slots:
+    // The list's column titles, and none beside them.
+    void listTitles()
+    {
+        const ReminderListModel list;
+        QStringList titles;
+        for (int c = 0; c < list.columnCount(); ++c)
+            titles << list.headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"类别", "提醒日期", "状态", "客户编号", "客户名称", "电话", "手机",
+                                      "事项", "处理人"}));
+        QVERIFY(!list.headerData(ReminderListModel::ColumnCount, Qt::Horizontal).isValid());
+        QVERIFY(!list.headerData(-1, Qt::Horizontal).isValid());
+        QVERIFY(!list.headerData(0, Qt::Vertical).isValid());
+        QVERIFY(!list.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    }
+
     void filtersShowTheirCounts_data() { zu::test::addEngineRows(); }
     void filtersShowTheirCounts()
     {
