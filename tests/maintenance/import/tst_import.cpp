@@ -179,10 +179,10 @@ private slots:
         MappingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setColumns({{.field = QStringLiteral("FieldName"), .title = QStringLiteral("字段")},
-                          {.field = QStringLiteral("F_Field")},
-                          {.field = QStringLiteral("S_Field")},
-                          {.field = QStringLiteral("tablename")},
-                          {.field = QStringLiteral("ImportID")}});
+                          {.field = QStringLiteral("F_Field"), .title = {}},
+                          {.field = QStringLiteral("S_Field"), .title = {}},
+                          {.field = QStringLiteral("tablename"), .title = {}},
+                          {.field = QStringLiteral("ImportID"), .title = {}}});
         model.setRows({{.importId = 7,
                         .sField = QStringLiteral("Phone"),
                         .fieldName = QStringLiteral("客户电话"),
@@ -1358,8 +1358,9 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("how");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
-            for (const QString how : {QStringLiteral("停止"), QStringLiteral("close"), QStringLiteral("Esc")})
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
+            for (const QString& how :
+                 {QStringLiteral("停止"), QStringLiteral("close"), QStringLiteral("Esc")})
                 QTest::addRow("%s %s", qPrintable(engine), qPrintable(how)) << engine << how;
     }
     void stopBetweenRows()
