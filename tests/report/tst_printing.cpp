@@ -303,6 +303,13 @@ void TestPrinting::unknownReferencesAreFound()
     QCOMPARE(unknownReferences(QStringLiteral("[订单.\"客户名称\"]"), kCust, fields),
              QStringList{QStringLiteral("[订单.\"客户名称\"]")});
     QVERIFY(unknownReferences(QStringLiteral("没有引用的文字"), kCust, fields).isEmpty());
+    // A field is named through its data set: a name alone is not one, even where the data set and
+    // a field have the same name, and no field belongs to a data set without a name.
+    const QStringList sameName = {kCust, QStringLiteral("客户名称")};
+    QCOMPARE(unknownReferences(QStringLiteral("[客户记录] [客户记录.客户记录] [.客户名称]"), kCust, sameName),
+             (QStringList{QStringLiteral("[客户记录]"), QStringLiteral("[.客户名称]")}));
+    QCOMPARE(unknownReferences(QStringLiteral("[\"\".客户名称] [客户名称]"), QString(), fields),
+             (QStringList{QStringLiteral("[\"\".客户名称]"), QStringLiteral("[客户名称]")}));
     QCOMPARE(summedFields(QStringLiteral("[SUM(客户记录.\"客户编码\")] [SUM(客户记录.“客户编码”)]"), kCust,
                           fields),
              QStringList{QStringLiteral("客户编码")});
