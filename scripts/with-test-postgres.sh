@@ -65,4 +65,7 @@ done
 export TMPDIR=${TMPDIR:-$parent}
 export ZU_TEST_PG="127.0.0.1:$port:$user:$password"
 export ZU_TEST_PG_BIN="$pgbin"
+# The server is removed with everything in it when the command ends: the test programs may share
+# what they leave there (the template database of the schema).
+export ZU_TEST_PG_THROWAWAY=1
 "$@"

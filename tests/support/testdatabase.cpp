@@ -208,30 +208,19 @@ public:
     QString createServerDatabase(const PgServer& server, QString* error)
     {
         if (m_serverTemplate.isEmpty() || !(m_server->host == server.host && m_server->port == server.port)) {
-            const QString name = test::createServerDatabase(server, error);
-            if (name.isEmpty())
-                return {};
-            Connection c(SqlDialect::postgres(), server.settings(name));
-            if (!c.open()) {
-                *error = c.lastError();
-                dropServerDatabase(server, name);
-                return {};
-            }
-            try {
-                SchemaInstaller(c).install();
-            } catch (...) {
-                c.close();
-                dropServerDatabase(server, name);
-                throw;
-            }
-            c.close();
             dropServerTemplate();
+            const QString made = throwaway() ? sharedTemplate(server, error) : ownTemplate(server, error);
+            if (made.isEmpty())
+                return {};
             m_server = server;
-            m_serverTemplate = name;
-            qAddPostRoutine(&SchemaTemplates::dropAtExit);
+            m_serverTemplate = made;
+            if (!throwaway())
+                qAddPostRoutine(&SchemaTemplates::dropAtExit);
         }
         static QAtomicInteger<int> n;
-        const QString name = QStringLiteral("%1_%2").arg(m_serverTemplate).arg(n.fetchAndAddRelaxed(1));
+        const QString name = QStringLiteral("zu_test_%1_c%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(n.fetchAndAddRelaxed(1));
         // A copy of the template's files costs a tenth of logging every page of it, which is the
         // default from PostgreSQL 15; the test server does not sync its files, so the checkpoints
         // around the copy are cheap.
@@ -248,9 +237,68 @@ private:
 
     void dropServerTemplate()
     {
-        if (m_server && !m_serverTemplate.isEmpty())
+        if (m_server && !m_serverTemplate.isEmpty() && !throwaway())
             dropServerDatabase(*m_server, m_serverTemplate);
         m_serverTemplate.clear();
+    }
+
+    // A server that lives only for this run of the tests (ZU_TEST_PG_THROWAWAY=1) keeps one
+    // template for every test program, made by the first that needs it; any other server gets a
+    // template of each program's own, dropped when the program ends.
+    static bool throwaway() { return qEnvironmentVariable("ZU_TEST_PG_THROWAWAY") == QLatin1String("1"); }
+
+    // A database from template0 with the schema installed; its name, or an empty one and the error.
+    static QString ownTemplate(const PgServer& server, QString* error)
+    {
+        const QString name = test::createServerDatabase(server, error);
+        if (name.isEmpty())
+            return {};
+        Connection c(SqlDialect::postgres(), server.settings(name));
+        if (!c.open()) {
+            *error = c.lastError();
+            dropServerDatabase(server, name);
+            return {};
+        }
+        try {
+            SchemaInstaller(c).install();
+        } catch (...) {
+            c.close();
+            dropServerDatabase(server, name);
+            throw;
+        }
+        c.close();
+        return name;
+    }
+
+    // Programs running side by side each may make the shared template: the first to give its own
+    // the shared name wins, the others drop theirs. Nothing connects to the template once it has
+    // that name, so every program can copy it.
+    static QString sharedTemplate(const PgServer& server, QString* error)
+    {
+        const QString shared = QStringLiteral("zu_test_template");
+        const auto exists = [&] {
+            bool found = false;
+            withAdminConnection(server, error, [&](QSqlQuery& q) {
+                q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
+                q.addBindValue(shared);
+                if (!q.exec())
+                    return false;
+                found = q.next();
+                return true;
+            });
+            return found;
+        };
+        if (exists())
+            return shared;
+        const QString own = ownTemplate(server, error);
+        if (own.isEmpty())
+            return {};
+        if (withAdminConnection(server, error, [&](QSqlQuery& q) {
+                return q.exec(QStringLiteral("alter database %1 rename to %2").arg(own, shared));
+            }))
+            return shared;
+        dropServerDatabase(server, own);
+        return exists() ? shared : QString();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
