@@ -296,6 +296,14 @@ private slots:
         calls.findChild<QAction*>(QStringLiteral("actMachineHistory"))->trigger();
         QCOMPARE(dialogs.last().text, QStringLiteral("这条记录没有机身编码，无法查看机器档案。"));
         QVERIFY(!QApplication::activeModalWidget());
+        // With no complaint recorded there is no record to ask about: nothing is said or shown.
+        const qsizetype said = dialogs.shown().size();
+        TfrmComplainqry complaints;
+        complaints.show();
+        QCOMPARE(complaints.list().recordCount(), 0);
+        complaints.findChild<QAction*>(QStringLiteral("actMachineHistory"))->trigger();
+        QCOMPARE(dialogs.shown().size(), said);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A clerk who keeps the call journal but not the complaints (or the other way round) opens the
