@@ -125,24 +125,29 @@ template <typename F> bool withAdminConnection(const PgServer& server, QString* 
     {
         QSqlDatabase db = adminConnection(server, &kept);
         name = db.connectionName();
-        // A kept session may have been ended since it was last used: a failure there is tried
-        // once more on a new one.
-        const bool wasOpen = db.isOpen();
-        for (int attempt = wasOpen ? 0 : 1; attempt < 2 && !ok; ++attempt) {
-            if (attempt == 1) {
+        // A kept session may have been ended since it was last used (a test that makes the server
+        // unreachable ends them): a statement that fails where the session no longer answers is
+        // tried once more on a new one.
+        QString failure;
+        for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
+            if (attempt == 1 || !db.isOpen()) {
                 db.close();
                 if (!db.open()) {
-                    if (error)
-                        *error = db.lastError().text();
+                    failure = db.lastError().text();
                     break;
                 }
             }
             QSqlQuery q(db);
             ok = body(q);
-            if (!ok && error)
-                *error = q.lastError().text();
-            q.finish();
+            if (!ok) {
+                failure = q.lastError().text();
+                q.finish();
+                if (QSqlQuery probe(db); probe.exec(QStringLiteral("select 1")))
+                    break;
+            }
         }
+        if (!ok && error)
+            *error = failure;
         if (!kept)
             db.close();
     }
@@ -293,12 +298,17 @@ private:
         const QString own = ownTemplate(server, error);
         if (own.isEmpty())
             return {};
-        if (withAdminConnection(server, error, [&](QSqlQuery& q) {
+        QString refused;
+        if (withAdminConnection(server, &refused, [&](QSqlQuery& q) {
                 return q.exec(QStringLiteral("alter database %1 rename to %2").arg(own, shared));
             }))
             return shared;
         dropServerDatabase(server, own);
-        return exists() ? shared : QString();
+        if (exists())
+            return shared;
+        if (error)
+            *error = refused;
+        return {};
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
